@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/big_float.h"
+#include "engine/bla_table.h"
+#include "engine/relaxed_atomic.h"
+#include "engine/wide_float.h"
+
+// What a frame of the fast deep path holds: the reference's orbits and
+// tables in hardware precision, every pixel's difference from the
+// reference, its outputs and the counts of how its pixels went.
+
+// Differences with a wider exponent than long double's.
+using WideDelta = WideFloat<long double>;
+
+template <typename T>
+struct HardwareOrbit {
+    std::vector<OrbitValue<T>> values;
+    BlaTable<T> table;
+};
+
+// D: the type of the pixels' differences; orbits and tables are kept in
+// Hardware<D>.
+template <typename D>
+struct PerturbationFrame {
+    using T = Hardware<D>;
+    int32_t variant = 1;
+    int32_t iterMax = 0;
+    unsigned long bailout = 0;
+    bool mandelbrot = true;
+    bool useTable = true;
+    // Pass starts that repeat bit for bit skip whole periods.
+    bool findCycles = true;
+    // Pixels in double run four side by side in vector lanes where the
+    // processor has whole vector registers, with the same results.
+    bool useLanes = true;
+    // Pixels carry a bound on their rounding error; where it nears |z| they
+    // are doubtful: marked in doubtfulOut where given, else computed by the
+    // deep kernels.
+    bool boundRounding = false;
+    // The table's dropped terms against the steps they skip.
+    T tableEpsilon = 0;
+    int32_t bits = 96;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t firstRow = 0;  // the computed rows, stored from the output's start
+    int32_t rows = 0;
+
+    // Mandelbrot: the orbit of 0 under the reference c, pixels starting at
+    // index 1 (Z_1 = c) and rebasing onto the same orbit. Julia: the orbit of
+    // the reference point from index 0, rebasing onto the orbit of 0.
+    HardwareOrbit<T> start;
+    HardwareOrbit<T> zero;
+    int64_t startIndex = 1;
+    const HardwareOrbit<T>& RebaseOrbit() const { return mandelbrot ? start : zero; }
+
+    // Per column and row: delta_0 (Mandelbrot: also dc) from the reference,
+    // the pixel's own coordinates to 64 bits, and exactly as the deep kernels
+    // add them up.
+    std::vector<D> deltaRe, deltaIm;
+    std::vector<long double> pixelRe, pixelIm;
+    std::unique_ptr<BigFloat[]> columnRe, rowIm;
+    // Rows and columns on a line the iteration keeps real (within the
+    // rounding of their coordinate): their real orbits are chaotic along the
+    // needle, so the last bits of the view's precision decide their escape.
+    std::vector<uint8_t> realRow, realColumn;
+    long double juliaRe = 0, juliaIm = 0;
+    BigFloat bigJuliaRe, bigJuliaIm;
+    // |z|^2 beyond which a pixel certainly escapes: max(4, |c|^2) over the view.
+    T escapeNorm = 4;
+
+    int32_t* iterOut = nullptr;
+    float* aOut = nullptr;
+    float* bOut = nullptr;
+    uint8_t* doubtfulOut = nullptr;
+};
+
+// Pixels that ran in hardware precision, that were doubtful and that needed
+// the deep kernels, and the iterations the table and repeats skipped.
+struct PerturbationCounts {
+    RelaxedAtomic<int64_t> perturbed{0};
+    RelaxedAtomic<int64_t> exact{0};
+    RelaxedAtomic<int64_t> doubtful{0};
+    RelaxedAtomic<int64_t> skippedIterations{0};
+    RelaxedAtomic<int64_t> repeatedIterations{0};
+};
