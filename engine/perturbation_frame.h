@@ -9,6 +9,7 @@
 #include "engine/cycle_jump.h"
 #include "engine/reference_orbit.h"
 #include "engine/relaxed_atomic.h"
+#include "engine/rotation_jump.h"
 #include "engine/wide_float.h"
 
 // What a frame of the fast deep path holds: the reference's orbits and
@@ -113,6 +114,9 @@ struct PerturbationFrame {
     bool axisInSet = false;
     long double juliaRe = 0, juliaIm = 0;
     BigFloat bigJuliaRe, bigJuliaIm;
+    // Julia: where a fixed point barely turns its neighbours (a Siegel disc),
+    // the jumps of the pixels that turn round it; else none.
+    RotationJump<T> rotation;
     // |z|^2 beyond which a pixel certainly escapes: max(4, |c|^2) over the view.
     T escapeNorm = 4;
 

@@ -173,7 +173,7 @@ struct RoundingBound {
     void EndPass(const Cursor<T, D>& p, T kernelUnit)
     {
         if constexpr (Tracked) {
-            Grow(std::sqrt(squares), T(4) * Unit, T(4) * kernelUnit, p);
+            Grow(std::sqrt(squares), T(4) * Unit * ToHardware(Size(p.dr, p.di)), T(4) * kernelUnit, p);
             squares = 1;
         }
     }
@@ -183,7 +183,7 @@ struct RoundingBound {
     void AfterTableStep(T factor, int64_t iterations, T epsilon, T kernelUnit, const Cursor<T, D>& p)
     {
         if constexpr (Tracked)
-            Grow(factor, Unit + T(iterations) * epsilon, T(iterations) * kernelUnit, p);
+            Grow(factor, (Unit + T(iterations) * epsilon) * ToHardware(Size(p.dr, p.di)), T(iterations) * kernelUnit, p);
     }
 
     // After a jump beside a cycle (see CycleJump): factor as for
@@ -192,7 +192,16 @@ struct RoundingBound {
     void AfterJump(T factor, T roundingUnits, int64_t iterations, T kernelUnit, const Cursor<T, D>& p)
     {
         if constexpr (Tracked)
-            Grow(factor, roundingUnits * Unit, T(iterations) * kernelUnit, p);
+            Grow(factor, roundingUnits * Unit * ToHardware(Size(p.dr, p.di)), T(iterations) * kernelUnit, p);
+    }
+
+    // After a jump round a fixed point (see RotationJump): its own error is
+    // absolute.
+    template <typename D>
+    void AfterRotation(T factor, T error, int64_t iterations, T kernelUnit, const Cursor<T, D>& p)
+    {
+        if constexpr (Tracked)
+            Grow(factor, error, T(iterations) * kernelUnit, p);
     }
 
 private:
@@ -201,7 +210,7 @@ private:
     template <typename D>
     void Grow(T factor, T rounding, T kernelRounding, const Cursor<T, D>& p)
     {
-        bound = (factor * bound + rounding * ToHardware(Size(p.dr, p.di))) + Floor;
+        bound = (factor * bound + rounding) + Floor;
         const T zr = ToHardware(p.zr);
         const T zi = ToHardware(p.zi);
         const T norm = zr * zr + zi * zi;
@@ -497,8 +506,40 @@ template <typename T, typename Frame, bool Tracked>
     return passes;
 }
 
-// Before a pass: a repeat's skip, then a jump beside a cycle and the
-// table's steps.
+// Whether a jump round a fixed point may serve at p's pass start: a pixel
+// in a hardware type within the disc where it is tried.
+template <int Variant, typename T, typename D, typename Frame>
+[[gnu::always_inline]] inline bool RotationMayServe(const Frame& f, const Cursor<T, D>& p, double previous)
+{
+    if constexpr (!std::is_same_v<T, D>)
+        return false;
+    else
+        return (Variant < 3 || previous <= 4.0) && f.rotation.MayServe(p.zr, p.zi);
+}
+
+// The jump (see RotationJump) of at most `most` passes from p: the passes it
+// took. The pixel lands far from any orbit value of its index and goes on
+// from the start of the orbit it rebases onto. Out of line: a pixel takes it
+// once.
+template <typename T, typename Frame, bool Tracked>
+[[gnu::noinline]] int64_t JumpRoundFixedPoint(const Frame& f, Cursor<T, T>& p, int64_t most,
+                                              RoundingBound<T, Tracked>& rounding)
+{
+    JumpComplex<T> landing;
+    T growth = 0;
+    const int64_t passes = f.rotation.Jump(p.zr, p.zi, most, landing, growth);
+    if (passes < 1)
+        return 0;
+    p.zr = landing.re;
+    p.zi = landing.im;
+    Rebase(p, f.RebaseOrbit());
+    const T error = T(f.rotation.landingError) + T(4 * passes) * T(f.rotation.errorPerIteration);
+    rounding.AfterRotation(growth, error, 4 * passes, f.kernelUnit, p);
+    return passes;
+}
+
+// Before a pass: a repeat's skip, then a jump beside a cycle or round a
+// fixed point and the table's steps.
 template <int Variant, typename T, typename D, typename Frame, bool Tracked>
 [[gnu::always_inline]] inline void BeginPass(const Frame& f, Cursor<T, D>& p, int64_t& e, double& previous, D dcr,
                                              D dci, Repeats<T, D>& repeats, NearReturns<D>& near,
@@ -543,6 +584,16 @@ template <int Variant, typename T, typename D, typename Frame, bool Tracked>
                 skipped.byTable += 4 * passes;
                 const OrbitValue<T>& preTested = p.orbit[p.m - 1];
                 previous = TruncatedToDouble(preTested.re * preTested.re + preTested.im * preTested.im);
+            }
+        }
+        // previous stays: every test the jump passes over stays below 4.
+        if (RotationMayServe<Variant>(f, p, previous)) {
+            const int64_t passes = JumpRoundFixedPoint(f, p, (iterMax - e) / 4, rounding);
+            if (passes > 0) {
+                repeats.longestStep = std::max(repeats.longestStep, passes);
+                e += 4 * passes;
+                skipped.byTable += 4 * passes;
+                near.at = -1;
             }
         }
     }

@@ -530,6 +530,8 @@ void FillPerturbationFrame(const DeepFrameLayout& layout, const PerturbationRefe
         ToHardwareOrbit(reference.zero, T(0), frame.tableEpsilon, frame.useTable, frame.tableStarts, nearLimit,
                         threads, bailout, frame.zero);
     frame.start.jump = Rounded<T>(reference.cycleJump);
+    if (!layout.mandelbrot)
+        frame.rotation = RotationJumpOf<T>(frame.juliaRe, frame.juliaIm);
 }
 
 template <typename D>

@@ -129,6 +129,14 @@ protected:
         return {"--precision", std::to_string(exponent * 10 / 3 + 64), "--view", text(centreRe, 4, false),
                 text(centreRe, 4, true), text(centreIm, 3, false), text(centreIm, 3, true)};
     }
+    // The Julia set of the golden mean's Siegel disc beside its repelling
+    // fixed point, 2e-30 wide.
+    static Arguments SiegelDisc()
+    {
+        return Arguments{"--julia", "-0.390541", "-0.586788"} +
+               ViewAround("1.3686845219417392895928599212178329279949854890459392894067042937",
+                          "0.33774516822768631468435907132613865385184615750351656021723597124", 30);
+    }
     static Arguments Julia(const char* re, const char* im, int exponent)
     {
         return Arguments{"--julia", "-1", "0"} + ViewAround(re, im, exponent);
@@ -511,11 +519,46 @@ TEST_F(FastDeepTest, InsideProofsSkipPeriodsWithoutChangingEscapeValues)
     }
 }
 
+TEST_F(FastDeepTest, PixelsTurningRoundASiegelDiscJumpToTheEndOfTheirIterations)
+{
+    // Beside the repelling fixed point of the golden mean's Siegel disc a
+    // third of the pixels fall into the disc and turn round its centre.
+    ExpectAgreement(Arguments{"--size", "24x18", "--iter", "20000"} + SiegelDisc(), "Siegel disc");
+    ForEachVariant(Arguments{"--size", "24x18", "--iter", "20000"} + SiegelDisc(),
+                   [&](PerturbationFrame<double>& frame, int32_t variant) {
+                       frame.boundRounding = true;
+                       const RotationJump<double> rotation = frame.rotation;
+                       frame.rotation = {};
+                       const FrameResults iterated = RunPrepared(frame, 24 * 18);
+                       frame.rotation = rotation;
+                       const FrameResults jumped = RunPrepared(frame, 24 * 18);
+                       const std::string what = "variant " + std::to_string(variant);
+                       EXPECT_EQ(iterated.escapes, jumped.escapes) << what;
+                       EXPECT_EQ(iterated.doubtful, jumped.doubtful) << what;
+                       const auto inside = std::count(iterated.escapes.begin(), iterated.escapes.end(), 0);
+                       EXPECT_GT(inside, 24 * 18 / 10) << what;
+                       EXPECT_GT(jumped.skippedIterations - iterated.skippedIterations, inside * 20000 / 2) << what;
+                       // Escaping pixels never come near the centre; the others
+                       // end where iterating them does, to far below a float's
+                       // rounding.
+                       for (size_t i = 0; i < iterated.escapes.size(); ++i) {
+                           if (iterated.escapes[i] != 0) {
+                               EXPECT_EQ(iterated.a[i], jumped.a[i]) << what << " pixel " << i;
+                           } else {
+                               EXPECT_NEAR(iterated.a[i], jumped.a[i], 1e-6) << what << " pixel " << i;
+                               EXPECT_NEAR(iterated.b[i], jumped.b[i], 1e-6) << what << " pixel " << i;
+                           }
+                       }
+                   });
+}
+
 TEST_F(FastDeepTest, LanesGiveTheOnePixelLoopsResultsToTheBit)
 {
     // Table steps between stepped passes and long chaotic orbits, rebases
-    // onto the Julia set's orbit of 0, repeats inside a minibrot.
+    // onto the Julia set's orbit of 0, repeats inside a minibrot, jumps
+    // round a Siegel disc's centre.
     const std::vector<Arguments> views{
+        Arguments{"--iter", "5000"} + SiegelDisc(),
         Arguments{"--iter", "16000"} +
             ViewAround("-0.743643887037158704752191506114774", "0.131825904205311970493132056385139", 20),
         Arguments{"--iter", "4000", "--julia", "-0.8", "0.156"} +
@@ -542,6 +585,7 @@ TEST_F(FastDeepTest, LanesGiveTheOnePixelLoopsResultsToTheBit)
                 EXPECT_EQ(alone.doubtful, lanes.doubtful) << what;
                 EXPECT_EQ(alone.exactPixels, lanes.exactPixels) << what;
                 EXPECT_EQ(alone.repeatedIterations, lanes.repeatedIterations) << what;
+                EXPECT_EQ(alone.skippedIterations, lanes.skippedIterations) << what;
             }
         });
     }
