@@ -9,7 +9,7 @@ using Complex = std::complex<long double>;
 
 // Terms of the series; the last 64 of them bound its tail, each below
 // 2^-64 of the value at the disc's edge.
-constexpr int Terms = 1024;
+constexpr int Terms = 1536;
 constexpr int TailTerms = 64;
 constexpr double TailShare = 0x1p-64;
 // Multipliers this near the circle turn pixels for tens of thousands of
