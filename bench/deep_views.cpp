@@ -47,6 +47,12 @@ const char* const BarelyRepellingRe =
 const char* const BarelyRepellingIm =
     "0.09512068502367234827662490519819953811012425035106963521879767029396587460853799940932588961022155013";
 
+// The repelling fixed point (1 + sqrt(1 - 4c)) / 2 of the Julia set of
+// -0.390541 - 0.586788 i, whose other fixed point is the centre of a Siegel
+// disc, to 65 digits.
+const char* const SiegelBesideRe = "1.3686845219417392895928599212178329279949854890459392894067042937";
+const char* const SiegelBesideIm = "0.33774516822768631468435907132613865385184615750351656021723597124";
+
 // A value to the digits of a view 10^-exponent wide.
 std::string DigitsFor(mpf_srcptr value, int exponent)
 {
@@ -116,13 +122,15 @@ int main(int argc, char** argv)
     const std::string raw = "/tmp/quorvatix-deep-views-" + std::to_string(getpid()) + ".raw";
 
     const std::string landsRe = LandsAfterFour(true, 20000), landsIm = LandsAfterFour(false, 20000);
-    const std::array<DeepView, 8> views{{
+    const std::array<DeepView, 9> views{{
         {"spiral, seahorse valley", "-0.743643887037158704752191506114774", "0.131825904205311970493132056385139", 28,
          30000, nullptr, nullptr},
         {"minibrot of period 106", MinibrotRe, MinibrotIm, 79, 100000, nullptr, nullptr},
         {"Julia set of -0.8 + 0.156 i", JuliaPointRe, JuliaPointIm, 60, 50000, "-0.8", "0.156"},
         {"Julia set of -0.7269 + 0.1889 i at its fixed point", BarelyRepellingRe, BarelyRepellingIm, 60, 50000,
          "-0.7269", "0.1889"},
+        {"Julia set of -0.390541 - 0.586788 i (a Siegel disc) at its repelling fixed point", SiegelBesideRe,
+         SiegelBesideIm, 30, 50000, "-0.390541", "-0.586788"},
         {"Misiurewicz point i", "0", "1", 300, 25000, nullptr, nullptr},
         {"Misiurewicz point -2, the needle's tip", "-2", "0", 300, 25000, nullptr, nullptr},
         {"Misiurewicz point i, beyond long double's exponent", "0", "1", 20000, 200000, nullptr, nullptr},

@@ -167,12 +167,14 @@ __attribute__((target("avx2"))) void RunLanes(DoubleLoop<Variant, Tracked>* cons
         });
     };
     // Whether Begin has more to do at lane l's pass start than count the
-    // pass and take table steps.
+    // pass and take table steps. Most frames have no rotation to try: the
+    // lanes' pass starts do not test for one.
+    const bool mayRotate = f.rotation.tryNorm > 0;
     const auto needsBegin = [&](auto l) __attribute__((always_inline)) {
         const auto& q = *loops[l];
         return starts[l] + 1 == q.repeats.saveAt || MayProveInside<Tracked>(f, cursorOf(l), q.near) ||
                JumpMayServe<Variant>(f, cursorOf(l), previous[l]) ||
-               RotationMayServe<Variant>(f, cursorOf(l), previous[l]) ||
+               (mayRotate && RotationMayServe<Variant>(f, cursorOf(l), previous[l])) ||
                (q.repeats.savedAt >= 0 && f.findCycles &&
                 SameState(cursorOf(l), previous[l], q.repeats.saved, q.repeats.savedPrevious));
     };
