@@ -70,8 +70,12 @@ struct RotationJump {
         if (!settled || !(size < T(1)))
             return 0;
         int64_t passes = most;
-        if (logPassModulus > 0)
-            passes = std::min(most, static_cast<int64_t>(std::floor(-std::log(static_cast<double>(size)) / logPassModulus)));
+        if (logPassModulus > 0) {
+            // Passes until |u| would reach 1; without end at alpha itself.
+            const double reach = -std::log(static_cast<double>(size)) / logPassModulus;
+            if (reach < static_cast<double>(most))
+                passes = static_cast<int64_t>(reach);
+        }
         if (passes < 1)
             return 0;
         JumpComplex<T> power{T(1), T(0)};

@@ -85,4 +85,8 @@ TEST(RotationJumpTest, OnlyFixedPointsThatBarelyTurnTheirNeighboursJump)
     JumpComplex<double> landing;
     double growth = 0;
     EXPECT_EQ(jump.Jump(jump.alphaRe + 0.6, jump.alphaIm, 100, landing, growth), 0);
+    // A pixel at the centre itself stays there to the count's end.
+    EXPECT_EQ(jump.Jump(jump.alphaRe, jump.alphaIm, 100, landing, growth), 100);
+    EXPECT_EQ(landing.re, jump.alphaRe);
+    EXPECT_EQ(landing.im, jump.alphaIm);
 }
