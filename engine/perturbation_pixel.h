@@ -576,12 +576,15 @@ template <int Variant, typename T, typename D, typename Frame, bool Tracked>
     // Skips end at a pass start that still runs, so the saved pass start and
     // the count are the passes' own.
     if constexpr (std::is_same_v<T, D>) {
+        const auto count = [&](int64_t passes) {
+            repeats.longestStep = std::max(repeats.longestStep, passes);
+            e += 4 * passes;
+            skipped.byTable += 4 * passes;
+        };
         if (JumpMayServe<Variant>(f, p, previous)) {
             const int64_t passes = JumpBesideCycle(f, p, (iterMax - e) / 4, rounding);
             if (passes > 0) {
-                repeats.longestStep = std::max(repeats.longestStep, passes);
-                e += 4 * passes;
-                skipped.byTable += 4 * passes;
+                count(passes);
                 const OrbitValue<T>& preTested = p.orbit[p.m - 1];
                 previous = TruncatedToDouble(preTested.re * preTested.re + preTested.im * preTested.im);
             }
@@ -590,9 +593,7 @@ template <int Variant, typename T, typename D, typename Frame, bool Tracked>
         if (RotationMayServe<Variant>(f, p, previous)) {
             const int64_t passes = JumpRoundFixedPoint(f, p, (iterMax - e) / 4, rounding);
             if (passes > 0) {
-                repeats.longestStep = std::max(repeats.longestStep, passes);
-                e += 4 * passes;
-                skipped.byTable += 4 * passes;
+                count(passes);
                 near.at = -1;
             }
         }
