@@ -53,7 +53,6 @@ struct RotationJump {
     // it lands on; `errorGrowth`: growth |lambda^n|.
     int64_t Jump(T zr, T zi, int64_t most, JumpComplex<T>& landing, T& errorGrowth) const
     {
-        using std::fabs;
         const JumpComplex<T> target{(zr - alphaRe) / scale, (zi - alphaIm) / scale};
         JumpComplex<T> u = target;
         bool settled = false;
