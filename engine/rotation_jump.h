@@ -43,6 +43,8 @@ struct RotationJump {
 
     bool MayServe(T zr, T zi) const
     {
+        if (!(tryNorm > 0))
+            return false;
         const T re = zr - alphaRe;
         const T im = zi - alphaIm;
         return re * re + im * im < tryNorm;
